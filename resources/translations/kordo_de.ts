@@ -2721,6 +2721,96 @@ bei, melden Sie sich dann ab und wieder an.</translation>
     </message>
 </context>
 <context>
+    <name>ResultsLocation</name>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="80"/>
+        <source>The results database %1 is not a URL postgresql://USER[:PASSWORD]@HOST[:PORT]/DB.</source>
+        <translation>Die Ergebnisdatenbank %1 ist keine URL postgresql://BENUTZER[:PASSWORT]@HOST[:PORT]/DB.</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="82"/>
+        <source>The results database %1 needs a user, a host and a database: postgresql://USER[:PASSWORD]@HOST[:PORT]/DB.</source>
+        <translation>Die Ergebnisdatenbank %1 braucht einen Benutzer, einen Host und eine Datenbank: postgresql://BENUTZER[:PASSWORT]@HOST[:PORT]/DB.</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="86"/>
+        <source>The results database %1 takes no options after the database name.</source>
+        <translation>Die Ergebnisdatenbank %1 nimmt nach dem Datenbanknamen keine Optionen an.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsRecorder</name>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="26"/>
+        <source>The database driver %1 is missing (for PostgreSQL: the package libqt5sql5-psql).</source>
+        <translation>Der Datenbanktreiber %1 fehlt (für PostgreSQL: das Paket libqt5sql5-psql).</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="64"/>
+        <source>The results are recorded in %1.</source>
+        <translation>Die Ergebnisse sind in %1 festgehalten.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../results/resultsrecorder.cpp" line="70"/>
+        <source>%n earlier run(s) sent from the outbox.</source>
+        <translation>
+            <numerusform>%n früherer Lauf aus dem Postausgang gesendet.</numerusform>
+            <numerusform>%n frühere Läufe aus dem Postausgang gesendet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../results/resultsrecorder.cpp" line="73"/>
+        <source>%n earlier run(s) still wait in the outbox: %1</source>
+        <translation>
+            <numerusform>%n früherer Lauf wartet noch im Postausgang: %1</numerusform>
+            <numerusform>%n frühere Läufe warten noch im Postausgang: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="82"/>
+        <source>The results database cannot take the results (%1): the results wait in the outbox %2. Send them with --sync-results.</source>
+        <translation>Die Ergebnisdatenbank kann die Ergebnisse nicht aufnehmen (%1): Die Ergebnisse warten im Postausgang %2. Senden Sie sie mit --sync-results.</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="88"/>
+        <source>The results could not be recorded: %1; the outbox %2 cannot take them either: %3</source>
+        <translation>Die Ergebnisse konnten nicht festgehalten werden: %1; auch der Postausgang %2 kann sie nicht aufnehmen: %3</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsStore</name>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="182"/>
+        <source>The database driver %1 is missing (for PostgreSQL: the package libqt5sql5-psql).</source>
+        <translation>Der Datenbanktreiber %1 fehlt (für PostgreSQL: das Paket libqt5sql5-psql).</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="200"/>
+        <source>The results database %1 cannot be opened: %2</source>
+        <translation>Die Ergebnisdatenbank %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="205"/>
+        <source>The results database %1 cannot be used: %2</source>
+        <translation>Die Ergebnisdatenbank %1 kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="235"/>
+        <source>its schema version cannot be read</source>
+        <translation>ihre Schemaversion kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="239"/>
+        <source>it was written by a newer program (schema version %1, this program knows %2)</source>
+        <translation>sie wurde von einem neueren Programm geschrieben (Schemaversion %1, dieses Programm kennt %2)</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="410"/>
+        <source>The run %1 is not stored.</source>
+        <translation>Der Lauf %1 ist nicht gespeichert.</translation>
+    </message>
+</context>
+<context>
     <name>RunningMode</name>
     <message>
         <location filename="../../device/runningmode.cpp" line="5"/>
