@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <initializer_list>
+
 CommandLineOptions CommandLine::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -49,6 +52,20 @@ CommandLineOptions CommandLine::parse(const QStringList &arguments)
                                     QStringLiteral("FILE"));
     parser.addOptions({demo, port, dataDir, exportMotors, motor, importMotors, overwrite, listPorts, supportBundle, flash,
                        settings, allAdapters, report});
+    // Results of the production runs.
+    const QCommandLineOption resultsDb(QStringLiteral("results-db"),
+                                       tr("With --flash, --settings, --motor, --sync-results or --history: keep the "
+                                          "results in this PostgreSQL database instead of the data directory's."),
+                                       QStringLiteral("postgresql://USER[:PASSWORD]@HOST[:PORT]/DB"));
+    const QCommandLineOption syncResults(QStringLiteral("sync-results"),
+                                         tr("Send the results waiting in the outbox to the results database, and exit."));
+    const QCommandLineOption history(QStringLiteral("history"),
+                                     tr("Print every recorded run for one controller, newest first, and exit."),
+                                     QStringLiteral("SERIAL"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  tr("With --flash, --settings, --motor, --list-ports or --history: print one JSON "
+                                     "object per line instead of text."));
+    parser.addOptions({resultsDb, syncResults, history, json});
 
     CommandLineOptions options;
     const auto invalid = [&options](const QString &error) {
@@ -137,5 +154,31 @@ CommandLineOptions CommandLine::parse(const QStringList &arguments)
                               || options.command == CommandLineOptions::Command::ImportMotors;
     if (motorCommand && options.motorFile.isEmpty())
         return invalid(tr("The motor file name is empty."));
+
+    // Results: --sync-results and --history stand alone; --results-db and --json go with the
+    // commands that use them.
+    if (parser.isSet(syncResults) || parser.isSet(history)) {
+        if (options.command != CommandLineOptions::Command::RunWindow || (parser.isSet(syncResults) && parser.isSet(history))
+            || options.demo || !options.portSpecs.isEmpty())
+            return invalid(tr("Give --sync-results or --history alone, with --results-db or --data-dir at most "
+                              "(and --json with --history)."));
+        options.command = parser.isSet(history) ? CommandLineOptions::Command::History
+                                                : CommandLineOptions::Command::SyncResults;
+        options.historySerial = parser.value(history).trimmed();
+        if (parser.isSet(history) && options.historySerial.isEmpty())
+            return invalid(tr("The serial number for --history is empty."));
+    }
+    const auto commandIs = [&options](std::initializer_list<CommandLineOptions::Command> commands) {
+        return std::find(commands.begin(), commands.end(), options.command) != commands.end();
+    };
+    using C = CommandLineOptions::Command;
+    options.resultsDb = parser.value(resultsDb);
+    if (parser.isSet(resultsDb) && !commandIs({C::Flash, C::Production, C::SyncResults, C::History}))
+        return invalid(tr("--results-db is used only with --flash, --settings, --motor, --sync-results or --history."));
+    if (parser.isSet(resultsDb) && options.resultsDb.isEmpty())
+        return invalid(tr("The results database URL is empty."));
+    options.json = parser.isSet(json);
+    if (options.json && !commandIs({C::Flash, C::Production, C::ListPorts, C::History}))
+        return invalid(tr("--json is used only with --flash, --settings, --motor, --list-ports or --history."));
     return options;
 }

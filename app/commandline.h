@@ -15,6 +15,8 @@ struct CommandLineOptions
         SupportBundle,  // --support-bundle FILE
         Flash,          // --flash FILE [--port PATH[@SERIAL]]
         Production,     // several ports at once: --flash, --settings, --motor, --report, --all-adapters
+        SyncResults,    // --sync-results [--results-db URL]
+        History,        // --history SERIAL [--results-db URL]
         ShowHelp,
         ShowVersion,
         Invalid,        // see error
@@ -32,6 +34,11 @@ struct CommandLineOptions
     QString settingsFile;       // --settings FILE
     QString reportFile;         // --report FILE
     bool allAdapters = false;   // --all-adapters
+    // Results: where they are kept (empty: the data directory's SQLite file), one
+    // controller's history, and JSON lines instead of text.
+    QString resultsDb;          // --results-db postgresql://USER[:PASSWORD]@HOST[:PORT]/DB
+    QString historySerial;      // --history SERIAL
+    bool json = false;          // --json
     QString error;
     QString helpText;
 };

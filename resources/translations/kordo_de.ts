@@ -52,139 +52,184 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../../app/commandline.cpp" line="8"/>
+        <location filename="../../app/commandline.cpp" line="11"/>
         <source>Configuration and diagnostics for the Kordo motor controller.</source>
         <translation>Konfiguration und Diagnose für den Kordo-Motorregler.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="11"/>
+        <location filename="../../app/commandline.cpp" line="14"/>
         <source>Run on the built-in simulated controller.</source>
         <translation>Mit dem eingebauten simulierten Regler arbeiten.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="13"/>
+        <location filename="../../app/commandline.cpp" line="16"/>
         <source>Add a serial port; a serial number starting with AE marks the maker&apos;s adapter.</source>
         <translation>Eine serielle Schnittstelle hinzufügen; eine Seriennummer, die mit AE beginnt, kennzeichnet den Adapter des Herstellers.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="16"/>
+        <location filename="../../app/commandline.cpp" line="19"/>
         <source>Keep settings, logs and the motor database in this directory.</source>
         <translation>Einstellungen, Protokolle und Motordatenbank in diesem Verzeichnis ablegen.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="19"/>
+        <location filename="../../app/commandline.cpp" line="22"/>
         <source>Write the motors of the database to a motor file and exit.</source>
         <translation>Die Motoren der Datenbank in eine Motordatei schreiben und beenden.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="22"/>
+        <location filename="../../app/commandline.cpp" line="25"/>
         <source>With --export-motors: export only this motor (repeatable). Otherwise: write this motor from the database into the controllers on the ports.</source>
         <translation>Mit --export-motors: nur diesen Motor exportieren (wiederholbar). Sonst: diesen Motor aus der Datenbank in die Regler an den Ports schreiben.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="26"/>
+        <location filename="../../app/commandline.cpp" line="29"/>
         <source>Read the motors of a motor file into the database and exit.</source>
         <translation>Die Motoren einer Motordatei in die Datenbank einlesen und beenden.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="29"/>
+        <location filename="../../app/commandline.cpp" line="32"/>
         <source>With --import-motors: replace the whole motor list instead of adding.</source>
         <translation>Mit --import-motors: die ganze Motorliste ersetzen statt zu ergänzen.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="31"/>
+        <location filename="../../app/commandline.cpp" line="34"/>
         <source>List the serial ports, tell the maker&apos;s adapter and whether each can be opened, and exit.</source>
         <translation>Die seriellen Anschlüsse auflisten, den Adapter des Herstellers erkennen, angeben, ob sich jeder öffnen lässt, und beenden.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="33"/>
+        <location filename="../../app/commandline.cpp" line="36"/>
         <source>Write a support bundle (zip) for whoever helps you, and exit.</source>
         <translation>Ein Support-Paket (zip) für Ihre Helfer schreiben und beenden.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="36"/>
+        <location filename="../../app/commandline.cpp" line="39"/>
         <source>Write a firmware image into the connected controller (or the one waiting in its bootloader), or into the controllers on several ports at once, and exit: 0 when every controller succeeded.</source>
         <translation>Ein Firmware-Abbild in den angeschlossenen Regler (oder den in seinem Bootloader wartenden) oder gleichzeitig in die Regler an mehreren Anschlüssen schreiben und beenden: 0, wenn jeder Regler erfolgreich war.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="85"/>
+        <location filename="../../app/commandline.cpp" line="102"/>
         <source>Give only one of --export-motors, --import-motors, --list-ports, --support-bundle and --flash or --settings.</source>
         <translation>Geben Sie nur eine der Optionen --export-motors, --import-motors, --list-ports, --support-bundle und --flash oder --settings an.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="41"/>
+        <location filename="../../app/commandline.cpp" line="44"/>
         <source>Write an ESC settings file into the controllers on the ports (after --flash), each write confirmed by the controller, and exit: 0 when every port succeeded.</source>
         <translation>Eine ESC-Einstellungsdatei in die Regler an den Ports schreiben (nach --flash), jeden Schreibvorgang vom Regler bestätigt, und beenden: 0, wenn jeder Port erfolgreich war.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="45"/>
+        <location filename="../../app/commandline.cpp" line="48"/>
         <source>With --flash, --settings or --motor: work on every port of the maker&apos;s adapter at once.</source>
         <translation>Mit --flash, --settings oder --motor: an allen Ports des Herstelleradapters gleichzeitig arbeiten.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="48"/>
+        <location filename="../../app/commandline.cpp" line="51"/>
         <source>With --flash, --settings or --motor: write the summary table as CSV.</source>
         <translation>Mit --flash, --settings oder --motor: die Übersichtstabelle als CSV schreiben.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="62"/>
+        <location filename="../../app/commandline.cpp" line="57"/>
+        <source>With --flash, --settings, --motor, --sync-results or --history: keep the results in this PostgreSQL database instead of the data directory&apos;s.</source>
+        <translation>Mit --flash, --settings, --motor, --sync-results oder --history: die Ergebnisse in dieser PostgreSQL-Datenbank statt in der des Datenverzeichnisses führen.</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="61"/>
+        <source>Send the results waiting in the outbox to the results database, and exit.</source>
+        <translation>Die im Postausgang wartenden Ergebnisse an die Ergebnisdatenbank senden und beenden.</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="63"/>
+        <source>Print every recorded run for one controller, newest first, and exit.</source>
+        <translation>Jeden festgehaltenen Lauf eines Reglers ausgeben, den neuesten zuerst, und beenden.</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="66"/>
+        <source>With --flash, --settings, --motor, --list-ports or --history: print one JSON object per line instead of text.</source>
+        <translation>Mit --flash, --settings, --motor, --list-ports oder --history: ein JSON-Objekt pro Zeile statt Text ausgeben.</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="79"/>
         <source>Unexpected argument: %1</source>
         <translation>Unerwartetes Argument: %1</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="81"/>
+        <location filename="../../app/commandline.cpp" line="98"/>
         <source>--export-motors and --import-motors cannot be combined.</source>
         <translation>--export-motors und --import-motors können nicht kombiniert werden.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="93"/>
+        <location filename="../../app/commandline.cpp" line="110"/>
         <source>The firmware file name is empty.</source>
         <translation>Der Name der Firmware-Datei ist leer.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="99"/>
+        <location filename="../../app/commandline.cpp" line="116"/>
         <source>The support bundle file name is empty.</source>
         <translation>Der Dateiname des Support-Pakets ist leer.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="114"/>
+        <location filename="../../app/commandline.cpp" line="131"/>
         <source>The settings file name is empty.</source>
         <translation>Der Name der Einstellungsdatei ist leer.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="116"/>
+        <location filename="../../app/commandline.cpp" line="133"/>
         <source>The report file name is empty.</source>
         <translation>Der Name der Berichtsdatei ist leer.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="126"/>
+        <location filename="../../app/commandline.cpp" line="143"/>
         <source>The motor name is empty.</source>
         <translation>Der Motorname ist leer.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="128"/>
+        <location filename="../../app/commandline.cpp" line="145"/>
         <source>Give one --motor for the controllers.</source>
         <translation>Geben Sie für die Regler ein --motor an.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="130"/>
+        <location filename="../../app/commandline.cpp" line="147"/>
         <source>--all-adapters and --report are used only with --flash, --settings or --motor.</source>
         <translation>--all-adapters und --report werden nur mit --flash, --settings oder --motor verwendet.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="133"/>
+        <location filename="../../app/commandline.cpp" line="150"/>
         <source>--motor is used with --export-motors, or with --port, --flash or --settings.</source>
         <translation>--motor wird mit --export-motors oder mit --port, --flash oder --settings verwendet.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="135"/>
+        <location filename="../../app/commandline.cpp" line="152"/>
         <source>--overwrite is used only with --import-motors.</source>
         <translation>--overwrite gilt nur zusammen mit --import-motors.</translation>
     </message>
     <message>
-        <location filename="../../app/commandline.cpp" line="139"/>
+        <location filename="../../app/commandline.cpp" line="156"/>
         <source>The motor file name is empty.</source>
         <translation>Der Name der Motordatei ist leer.</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="163"/>
+        <source>Give --sync-results or --history alone, with --results-db or --data-dir at most (and --json with --history).</source>
+        <translation>Geben Sie --sync-results oder --history allein an, höchstens mit --results-db oder --data-dir (und --json mit --history).</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="169"/>
+        <source>The serial number for --history is empty.</source>
+        <translation>Die Seriennummer für --history ist leer.</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="177"/>
+        <source>--results-db is used only with --flash, --settings, --motor, --sync-results or --history.</source>
+        <translation>--results-db wird nur mit --flash, --settings, --motor, --sync-results oder --history verwendet.</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="179"/>
+        <source>The results database URL is empty.</source>
+        <translation>Die URL der Ergebnisdatenbank ist leer.</translation>
+    </message>
+    <message>
+        <location filename="../../app/commandline.cpp" line="182"/>
+        <source>--json is used only with --flash, --settings, --motor, --list-ports or --history.</source>
+        <translation>--json wird nur mit --flash, --settings, --motor, --list-ports oder --history verwendet.</translation>
     </message>
 </context>
 <context>
@@ -694,12 +739,12 @@
 <context>
     <name>DiagnosticsCommand</name>
     <message>
-        <location filename="../../cli/diagnosticscommand.cpp" line="36"/>
+        <location filename="../../cli/diagnosticscommand.cpp" line="55"/>
         <source>The support bundle %1 cannot be written: %2</source>
         <translation>Das Support-Paket %1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/diagnosticscommand.cpp" line="39"/>
+        <location filename="../../cli/diagnosticscommand.cpp" line="58"/>
         <source>Support bundle written to %1.</source>
         <translation>Support-Paket nach %1 geschrieben.</translation>
     </message>
@@ -1185,52 +1230,58 @@
 <context>
     <name>FlashCommand</name>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="67"/>
+        <location filename="../../cli/flashcommand.cpp" line="75"/>
+        <source>bootloader</source>
+        <translation>Bootloader</translation>
+    </message>
+    <message>
+        <location filename="../../cli/flashcommand.cpp" line="96"/>
         <source>Several ports are present (%1): name one with --port.</source>
         <translation>Mehrere Anschlüsse sind vorhanden (%1): wählen Sie einen mit --port.</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="72"/>
+        <location filename="../../cli/flashcommand.cpp" line="101"/>
         <source>Port opened; looking for the controller.</source>
         <translation>Anschluss geöffnet; der Regler wird gesucht.</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="87"/>
+        <location filename="../../cli/flashcommand.cpp" line="116"/>
         <source>A controller waits in its bootloader; its firmware is written.</source>
         <translation>Ein Regler wartet in seinem Bootloader; seine Firmware wird geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="98"/>
+        <location filename="../../cli/flashcommand.cpp" line="127"/>
         <source>No controller was found.</source>
         <translation>Es wurde kein Regler gefunden.</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="116"/>
+        <location filename="../../cli/flashcommand.cpp" line="145"/>
         <source>Written: %1%</source>
         <translation>Geschrieben: %1%</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="127"/>
+        <location filename="../../cli/flashcommand.cpp" line="156"/>
         <source>The port was lost during the update (Error 0x%1): plug the controller in again and re-run --flash on this port; it waits in its bootloader.</source>
         <translation>Der Anschluss ging während der Aktualisierung verloren (Fehler 0x%1): Schließen Sie den Regler wieder an und starten Sie --flash an diesem Anschluss erneut; er wartet in seinem Bootloader.</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="131"/>
+        <location filename="../../cli/flashcommand.cpp" line="160"/>
         <source>The port was lost (Error 0x%1): plug the controller in again and re-run --flash on this port.</source>
         <translation>Der Anschluss ging verloren (Fehler 0x%1): Schließen Sie den Regler wieder an und starten Sie --flash an diesem Anschluss erneut.</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="141"/>
+        <location filename="../../cli/flashcommand.cpp" line="170"/>
         <source>interrupted: re-run --flash on this port: the controller waits in its bootloader</source>
         <translation>abgebrochen: --flash an diesem Port erneut ausführen: der Regler wartet in seinem Bootloader</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="142"/>
+        <location filename="../../cli/flashcommand.cpp" line="171"/>
         <source>interrupted</source>
         <translation>abgebrochen</translation>
     </message>
     <message>
-        <location filename="../../cli/flashcommand.cpp" line="153"/>
+        <location filename="../../cli/flashcommand.cpp" line="182"/>
+        <location filename="../../cli/flashcommand.cpp" line="185"/>
         <source>Firmware update successful</source>
         <translation>Firmware-Aktualisierung erfolgreich</translation>
     </message>
@@ -2680,100 +2731,295 @@ bei, melden Sie sich dann ab und wieder an.</translation>
 <context>
     <name>ProductionLine</name>
     <message>
-        <location filename="../../cli/productionline.cpp" line="57"/>
+        <location filename="../../cli/productionline.cpp" line="60"/>
         <source>No port to work on: name them with --port, or use --all-adapters with the maker&apos;s adapters plugged in.</source>
         <translation>Kein Port zum Bearbeiten: nennen Sie die Ports mit --port oder verwenden Sie --all-adapters mit angeschlossenen Herstelleradaptern.</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="76"/>
+        <location filename="../../cli/productionline.cpp" line="79"/>
         <source>The firmware file %1 cannot be opened.</source>
         <translation>Die Firmware-Datei %1 kann nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="85"/>
+        <location filename="../../cli/productionline.cpp" line="88"/>
         <source>The settings file %1 cannot be opened.</source>
         <translation>Die Einstellungsdatei %1 kann nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="88"/>
+        <location filename="../../cli/productionline.cpp" line="91"/>
         <source>The file %1 holds no ESC settings.</source>
         <translation>Die Datei %1 enthält keine ESC-Einstellungen.</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="115"/>
+        <location filename="../../cli/productionline.cpp" line="118"/>
         <source>The motor %1 is not in the motor database.</source>
         <translation>Der Motor %1 ist nicht in der Motordatenbank.</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="151"/>
+        <location filename="../../cli/productionline.cpp" line="168"/>
         <source>done</source>
         <translation>fertig</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="200"/>
+        <location filename="../../cli/productionline.cpp" line="223"/>
         <source>%1 of %2 ports succeeded.</source>
         <translation>%1 von %2 Ports erfolgreich.</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="70"/>
-        <location filename="../../cli/productionline.cpp" line="211"/>
+        <location filename="../../cli/productionline.cpp" line="73"/>
+        <location filename="../../cli/productionline.cpp" line="239"/>
         <source>The report %1 cannot be written: %2</source>
         <translation>Der Bericht %1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="91"/>
+        <location filename="../../cli/productionline.cpp" line="94"/>
         <source>The file %1 names no setting the controller knows.</source>
         <translation>Die Datei %1 nennt keine Einstellung, die der Regler kennt.</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="98"/>
+        <location filename="../../cli/productionline.cpp" line="101"/>
         <source>Values of the file %1 are out of range: %2</source>
         <translation>Werte der Datei %1 liegen außerhalb des Bereichs: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="118"/>
+        <location filename="../../cli/productionline.cpp" line="121"/>
         <source>The motor &quot;%1&quot; has no usable values. Motor is not set!</source>
         <translation>Der Motor „%1“ hat keine brauchbaren Werte. Der Motor wurde nicht gesetzt!</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="188"/>
+        <location filename="../../cli/productionline.cpp" line="204"/>
         <source>correct the command or its files and re-run</source>
         <translation>den Befehl oder seine Dateien berichtigen und erneut ausführen</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="252"/>
+        <location filename="../../cli/productionline.cpp" line="280"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="252"/>
+        <location filename="../../cli/productionline.cpp" line="280"/>
         <source>Serial</source>
         <translation>Seriennummer</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="252"/>
+        <location filename="../../cli/productionline.cpp" line="280"/>
         <source>Before</source>
         <translation>Vorher</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="252"/>
+        <location filename="../../cli/productionline.cpp" line="280"/>
         <source>After</source>
         <translation>Nachher</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="252"/>
+        <location filename="../../cli/productionline.cpp" line="280"/>
         <source>Result</source>
         <translation>Ergebnis</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="252"/>
+        <location filename="../../cli/productionline.cpp" line="280"/>
         <source>Time</source>
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../../cli/productionline.cpp" line="252"/>
+        <location filename="../../cli/productionline.cpp" line="280"/>
         <source>What to do</source>
         <translation>Was tun</translation>
+    </message>
+</context>
+<context>
+    <name>ProductionRecording</name>
+    <message>
+        <location filename="../../cli/productionrecording.cpp" line="16"/>
+        <source>The results cannot be recorded: %1</source>
+        <translation>Die Ergebnisse können nicht festgehalten werden: %1</translation>
+    </message>
+    <message>
+        <location filename="../../cli/productionrecording.cpp" line="31"/>
+        <source>The results cannot be recorded: %1; the outbox cannot take them either: %2</source>
+        <translation>Die Ergebnisse können nicht festgehalten werden: %1; auch der Postausgang kann sie nicht aufnehmen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsCommand</name>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="55"/>
+        <source>Runs sent from the outbox to %1: %2.</source>
+        <translation>Aus dem Postausgang an %1 gesendete Läufe: %2.</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="57"/>
+        <source>Runs still waiting in the outbox %1: %2 (%3)</source>
+        <translation>Im Postausgang %1 noch wartende Läufe: %2 (%3)</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="62"/>
+        <source>No results wait in the outbox.</source>
+        <translation>Im Postausgang warten keine Ergebnisse.</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="107"/>
+        <source>The results database cannot be used.</source>
+        <translation>Die Ergebnisdatenbank kann nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="132"/>
+        <source>The outbox %1 cannot be read: %2</source>
+        <translation>Der Postausgang %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="144"/>
+        <source>No run is recorded for the controller %1 in %2.</source>
+        <translation>Für den Regler %1 ist in %2 kein Lauf festgehalten.</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="148"/>
+        <source>Finished</source>
+        <translation>Beendet</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="148"/>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="148"/>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="148"/>
+        <source>After</source>
+        <translation>Nachher</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="148"/>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="148"/>
+        <source>Operator</source>
+        <translation>Bediener</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="149"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="149"/>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="149"/>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="152"/>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="152"/>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="154"/>
+        <source>%1, waiting in the outbox</source>
+        <translation>%1, wartet im Postausgang</translation>
+    </message>
+    <message>
+        <location filename="../../cli/resultscommand.cpp" line="162"/>
+        <source>Controller %1, results recorded: %2</source>
+        <translation>Regler %1, festgehaltene Ergebnisse: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsLocation</name>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="80"/>
+        <source>The results database %1 is not a URL postgresql://USER[:PASSWORD]@HOST[:PORT]/DB.</source>
+        <translation>Die Ergebnisdatenbank %1 ist keine URL postgresql://BENUTZER[:PASSWORT]@HOST[:PORT]/DB.</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="82"/>
+        <source>The results database %1 needs a user, a host and a database: postgresql://USER[:PASSWORD]@HOST[:PORT]/DB.</source>
+        <translation>Die Ergebnisdatenbank %1 braucht einen Benutzer, einen Host und eine Datenbank: postgresql://BENUTZER[:PASSWORT]@HOST[:PORT]/DB.</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="86"/>
+        <source>The results database %1 takes no options after the database name.</source>
+        <translation>Die Ergebnisdatenbank %1 nimmt nach dem Datenbanknamen keine Optionen an.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsRecorder</name>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="26"/>
+        <source>The database driver %1 is missing (for PostgreSQL: the package libqt5sql5-psql).</source>
+        <translation>Der Datenbanktreiber %1 fehlt (für PostgreSQL: das Paket libqt5sql5-psql).</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="69"/>
+        <source>The results are recorded in %1.</source>
+        <translation>Die Ergebnisse sind in %1 festgehalten.</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="75"/>
+        <source>Earlier runs sent from the outbox: %1.</source>
+        <translation>Frühere Läufe aus dem Postausgang gesendet: %1.</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="78"/>
+        <source>Earlier runs still waiting in the outbox: %1 (%2).</source>
+        <translation>Frühere Läufe, die noch im Postausgang warten: %1 (%2).</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="86"/>
+        <source>The results database cannot take the results (%1): the results wait in the outbox %2. Send them with --sync-results.</source>
+        <translation>Die Ergebnisdatenbank kann die Ergebnisse nicht aufnehmen (%1): Die Ergebnisse warten im Postausgang %2. Senden Sie sie mit --sync-results.</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsrecorder.cpp" line="92"/>
+        <source>The results could not be recorded: %1; the outbox %2 cannot take them either: %3</source>
+        <translation>Die Ergebnisse konnten nicht festgehalten werden: %1; auch der Postausgang %2 kann sie nicht aufnehmen: %3</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsStore</name>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="182"/>
+        <source>The database driver %1 is missing (for PostgreSQL: the package libqt5sql5-psql).</source>
+        <translation>Der Datenbanktreiber %1 fehlt (für PostgreSQL: das Paket libqt5sql5-psql).</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="200"/>
+        <source>The results database %1 cannot be opened: %2</source>
+        <translation>Die Ergebnisdatenbank %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="205"/>
+        <source>The results database %1 cannot be used: %2</source>
+        <translation>Die Ergebnisdatenbank %1 kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="241"/>
+        <source>its schema version cannot be read</source>
+        <translation>ihre Schemaversion kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="245"/>
+        <source>it was written by a newer program (schema version %1, this program knows %2)</source>
+        <translation>sie wurde von einem neueren Programm geschrieben (Schemaversion %1, dieses Programm kennt %2)</translation>
+    </message>
+    <message>
+        <location filename="../../results/resultsstore.cpp" line="422"/>
+        <source>The run %1 is not stored.</source>
+        <translation>Der Lauf %1 ist nicht gespeichert.</translation>
     </message>
 </context>
 <context>
