@@ -17,6 +17,10 @@ struct CommandLineOptions
         Production,     // several ports at once: --flash, --settings, --motor, --report, --all-adapters
         SyncResults,    // --sync-results [--results-db URL]
         History,        // --history SERIAL [--results-db URL]
+        ListBackups,    // --backups [SERIAL]
+        PruneBackups,   // --prune-backups DAYS
+        RestoreBackup,  // --restore-backup ID|FILE --port PATH
+        DiffSettings,   // --diff-settings FILE --port PATH
         ShowHelp,
         ShowVersion,
         Invalid,        // see error
@@ -39,6 +43,14 @@ struct CommandLineOptions
     QString resultsDb;          // --results-db postgresql://USER[:PASSWORD]@HOST[:PORT]/DB
     QString historySerial;      // --history SERIAL
     bool json = false;          // --json
+
+
+    // Settings backups and the settings comparison.
+    QString backupSerial;       // --backups SERIAL; empty: every controller
+    int pruneDays = 0;          // --prune-backups DAYS
+    qint64 restoreId = 0;       // --restore-backup ID
+    QString restoreFile;        // --restore-backup FILE (a backup the database could not take)
+    QString diffFile;           // --diff-settings FILE
     QString error;
     QString helpText;
 };
