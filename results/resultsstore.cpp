@@ -1,16 +1,51 @@
 #include "results/resultsstore.h"
 
 #include <QAtomicInteger>
+#include <QLoggingCategory>
+#include <QSqlDriver>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QVariant>
+
+#include <algorithm>
+
+#include <dlfcn.h>
 
 const char *const ResultsStore::FILE_NAME = "results.sqlite";
 const char *const ResultsStore::OUTBOX_NAME = "results-outbox.sqlite";
 
+Q_LOGGING_CATEGORY(lcResults, "kordo.results")
+
 namespace {
+
+// libpq prints the server's notices ("terminating connection due to immediate shutdown")
+// straight to stderr; they go to the debug log instead. What they mean for the user (the
+// connection is gone) comes with the failure of the statement.
+void logServerNotice(void *, const char *message)
+{
+    qCDebug(lcResults).noquote() << "RESULTS_STORE: server notice:" << QString::fromUtf8(message).trimmed();
+}
+
+void keepServerNoticesOffTheTerminal(const QSqlDatabase &db)
+{
+    using NoticeProcessor = void (*)(void *, const char *);
+    using SetNoticeProcessor = NoticeProcessor (*)(void *, NoticeProcessor, void *);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return;
+    void *connection = *static_cast<void *const *>(handle.data());
+    // The driver's own libpq, already loaded: the program itself does not link it.
+    void *libpq = ::dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    if (!libpq)
+        return;
+    const auto setNoticeProcessor = reinterpret_cast<SetNoticeProcessor>(::dlsym(libpq, "PQsetNoticeProcessor"));
+    if (connection && setNoticeProcessor)
+        setNoticeProcessor(connection, &logServerNotice, nullptr);
+    ::dlclose(libpq);
+}
 
 QString nextConnectionName()
 {
@@ -57,6 +92,30 @@ const QStringList &migrationStep(int version)
     return steps.at(version - 1);
 }
 
+// What the program reads and writes, checked at every connection: a table or a column that
+// was dropped or renamed is named, not found out by a statement that fails in the server's
+// words. The unique key lets a run be sent twice without harm.
+struct ExpectedTable
+{
+    const char *name;
+    QStringList columns;
+    QStringList uniqueKey;
+};
+
+const QList<ExpectedTable> &expectedTables()
+{
+    static const QList<ExpectedTable> tables {
+        {"runs",
+         {"id", "station", "operator", "started", "ended", "program_version", "image_sha256", "settings_sha256", "motor"},
+         {"id"}},
+        {"results",
+         {"run_id", "port", "serial", "firmware_before", "firmware_after", "result", "reason", "what_to_do", "time_ms",
+          "finished", "settings_fields"},
+         {"run_id", "port"}},
+    };
+    return tables;
+}
+
 // An advisory lock key of our own: the stations migrate one after the other.
 constexpr qint64 MIGRATION_LOCK = 0x4b6f72646f; // "Kordo"
 
@@ -70,23 +129,63 @@ ResultsLocation ResultsLocation::sqlite(const QString &file)
     return location;
 }
 
+namespace {
+
+// The port of "HOST[:PORT]": -1 when none is given, 0 when it is no port number.
+int portOf(const QString &hostAndPort)
+{
+    const int colon = hostAndPort.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0 || hostAndPort.indexOf(QLatin1Char(']'), colon) >= 0)
+        return -1; // none, or a colon inside an IPv6 address
+    bool ok = false;
+    const int port = hostAndPort.mid(colon + 1).toInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? port : 0;
+}
+
+} // namespace
+
+// The URL may hold a password: what is wrong is named without ever repeating the text.
 bool ResultsLocation::parse(const QString &text, ResultsLocation *location, QString *error)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    const QString database = url.path(QUrl::FullyDecoded).mid(1);
     QString problem;
-    if (!url.isValid() || (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres")))
-        problem = tr("The results database %1 is not a URL postgresql://USER[:PASSWORD]@HOST[:PORT]/DB.").arg(text);
-    else if (url.host().isEmpty() || url.userName().isEmpty() || database.isEmpty() || database.contains(QLatin1Char('/')))
-        problem = tr("The results database %1 needs a user, a host and a database: "
-                     "postgresql://USER[:PASSWORD]@HOST[:PORT]/DB.")
-                      .arg(text);
+    const int schemeEnd = text.indexOf(QLatin1String("://"));
+    const QString scheme = schemeEnd < 0 ? QString() : text.left(schemeEnd);
+    const QString rest = schemeEnd < 0 ? QString() : text.mid(schemeEnd + 3);
+    // The user information ends at the last @: a password may hold an @ or a / as well.
+    const int at = rest.lastIndexOf(QLatin1Char('@'));
+    const QString userInfo = at < 0 ? QString() : rest.left(at);
+    const QString hostAndPath = rest.mid(at + 1);
+    const QString hostAndPort = hostAndPath.left(hostAndPath.indexOf(QLatin1Char('/')));
+    const QUrl url(text, QUrl::StrictMode);
+    const QString database = url.path(QUrl::FullyDecoded).mid(1);
+    const auto holdsUnencoded = [](const QString &part) {
+        for (const QChar c : {QLatin1Char('@'), QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+            if (part.contains(c))
+                return true;
+        }
+        return false;
+    };
+    if (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))
+        problem = tr("it does not begin with postgresql://");
+    else if (userInfo.isEmpty() || userInfo.startsWith(QLatin1Char(':')))
+        problem = tr("it names no user (USER@ before the host)");
+    else if (holdsUnencoded(userInfo))
+        problem = tr("the user name or the password holds an @, /, ? or # as it is: write them as %40, %2F, %3F and %23");
+    else if (hostAndPath.indexOf(QLatin1Char('/')) < 0 || hostAndPort.isEmpty() || hostAndPort.startsWith(QLatin1Char(':')))
+        problem = tr("it names no host, or no database after the host (HOST/DB)");
+    else if (portOf(hostAndPort) == 0)
+        problem = tr("the port after the host is not a number from 1 to 65535");
+    else if (!url.isValid() || url.host().isEmpty())
+        problem = tr("the user name, the password or the host holds a character a URL does not allow there: write it "
+                     "percent-encoded (%XX)");
     else if (url.hasQuery() || url.hasFragment())
-        problem = tr("The results database %1 takes no options after the database name.").arg(text);
+        problem = tr("it takes no options after the database name");
+    else if (database.isEmpty() || database.contains(QLatin1Char('/')))
+        problem = tr("it names no database, or more than one (one name after the host: HOST/DB)");
     if (!problem.isEmpty()) {
         if (error)
-            *error = problem;
+            *error = tr("The results database URL (--results-db) is not postgresql://USER[:PASSWORD]@HOST[:PORT]/DB: %1.")
+                         .arg(problem);
         return false;
     }
     ResultsLocation parsed;
@@ -191,7 +290,7 @@ bool ResultsStore::open()
     if (m_location.kind == ResultsLocation::Kind::Sqlite) {
         db.setDatabaseName(m_location.file);
         // Several processes of one station may record at once: they wait for each other.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BUSY_TIMEOUT_MS));
     } else {
         db.setHostName(m_location.host);
         db.setPort(m_location.port);
@@ -203,7 +302,11 @@ bool ResultsStore::open()
     if (!db.open())
         return fail(tr("The results database %1 cannot be opened: %2")
                         .arg(m_location.displayName(), db.lastError().text()));
-    if (!migrate()) {
+    if (m_location.kind == ResultsLocation::Kind::PostgreSql)
+        keepServerNoticesOffTheTerminal(db);
+    if (m_location.kind == ResultsLocation::Kind::Sqlite)
+        tellWhenLocked();
+    if (!migrate() || !checkSchema()) {
         const QString cause = m_error;
         db.close();
         return fail(tr("The results database %1 cannot be used: %2").arg(m_location.displayName(), cause));
@@ -265,6 +368,96 @@ bool ResultsStore::migrate()
         return false;
     }
     return commit();
+}
+
+void ResultsStore::tellWhenLocked()
+{
+    if (!m_waitNotice)
+        return;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        query.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString code = query.lastError().nativeErrorCode();
+        if (code == QLatin1String("5") || code == QLatin1String("6")) // SQLITE_BUSY, SQLITE_LOCKED
+            m_waitNotice(tr("The results database %1 is locked by another program: waiting up to %2 s for it.")
+                             .arg(m_location.file)
+                             .arg(BUSY_TIMEOUT_MS / 1000));
+    }
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BUSY_TIMEOUT_MS));
+}
+
+QList<QStringList> ResultsStore::uniqueKeys(const QString &table, bool *ok)
+{
+    QList<QStringList> keys;
+    *ok = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (m_location.kind == ResultsLocation::Kind::Sqlite) {
+        QSqlQuery indexes(db);
+        if (!indexes.exec(QStringLiteral("PRAGMA index_list(\"%1\")").arg(table)))
+            return keys;
+        QStringList unique;
+        while (indexes.next()) {
+            if (indexes.value(2).toInt() == 1)
+                unique << indexes.value(1).toString();
+        }
+        for (const QString &index : qAsConst(unique)) {
+            QSqlQuery columns(db);
+            if (!columns.exec(QStringLiteral("PRAGMA index_info(\"%1\")").arg(index)))
+                return keys;
+            QStringList key;
+            while (columns.next())
+                key << columns.value(2).toString();
+            keys << key;
+        }
+    } else {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT i.indexrelid, a.attname FROM pg_index i JOIN pg_attribute a "
+                                     "ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
+                                     "WHERE i.indisunique AND i.indrelid = to_regclass(?) ORDER BY i.indexrelid"));
+        query.addBindValue(table);
+        if (!query.exec())
+            return keys;
+        QVariant current;
+        while (query.next()) {
+            if (keys.isEmpty() || query.value(0) != current)
+                keys.append(QStringList());
+            current = query.value(0);
+            keys.last() << query.value(1).toString();
+        }
+    }
+    *ok = true;
+    return keys;
+}
+
+bool ResultsStore::checkSchema()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    for (const ExpectedTable &expected : expectedTables()) {
+        const QString table = QLatin1String(expected.name);
+        // A table has columns: none means none of that name is visible (search path included).
+        const QSqlRecord columns = db.record(table);
+        if (columns.isEmpty())
+            return fail(tr("the table %1 is missing").arg(table));
+        for (const QString &column : expected.columns) {
+            if (columns.indexOf(column) < 0)
+                return fail(tr("the table %1 has no column %2").arg(table, column));
+        }
+        bool read = false;
+        QList<QStringList> keys = uniqueKeys(table, &read);
+        if (!read)
+            return fail(tr("the keys of the table %1 cannot be read").arg(table));
+        QStringList wanted = expected.uniqueKey;
+        std::sort(wanted.begin(), wanted.end());
+        const bool found = std::any_of(keys.begin(), keys.end(), [&wanted](QStringList key) {
+            std::sort(key.begin(), key.end());
+            return key == wanted;
+        });
+        if (!found)
+            return fail(tr("the table %1 has no unique key on %2").arg(table, expected.uniqueKey.join(QStringLiteral(", "))));
+    }
+    return true;
 }
 
 bool ResultsStore::record(const RunRecord &run, const QList<ResultRecord> &results)

@@ -63,10 +63,6 @@
         <translation>Die Sicherungen in %1 können nicht ausgedünnt werden: %2</translation>
     </message>
     <message>
-        <source>Settings backups older than %1 days removed: %2.</source>
-        <translation>Entfernte Einstellungssicherungen, älter als %1 Tage: %2.</translation>
-    </message>
-    <message>
         <source>The settings file %1 cannot be opened.</source>
         <translation>Die Einstellungsdatei %1 kann nicht geöffnet werden.</translation>
     </message>
@@ -105,6 +101,14 @@
     <message>
         <source>Fields that differ: %1.</source>
         <translation>Abweichende Felder: %1.</translation>
+    </message>
+    <message>
+        <source>Settings backups older than %1 days removed: %2 from the database, %3 backup files.</source>
+        <translation>Einstellungssicherungen, älter als %1 Tage, entfernt: %2 aus der Datenbank, %3 Sicherungsdateien.</translation>
+    </message>
+    <message>
+        <source>These backup files cannot be removed: %1</source>
+        <translation>Diese Sicherungsdateien können nicht entfernt werden: %1</translation>
     </message>
 </context>
 <context>
@@ -325,16 +329,36 @@
         <translation>Die URL der Ergebnisdatenbank ist leer.</translation>
     </message>
     <message>
-        <source>--json is used only with --flash, --settings, --motor, --list-ports or --history.</source>
-        <translation>--json wird nur mit --flash, --settings, --motor, --list-ports oder --history verwendet.</translation>
-    </message>
-    <message>
         <source>With --flash: update a controller even when its settings can be kept neither in the database nor in a file.</source>
         <translation>Mit --flash: einen Regler auch dann aktualisieren, wenn seine Einstellungen weder in der Datenbank noch in einer Datei gesichert werden können.</translation>
     </message>
     <message>
         <source>--without-backup is used only with --flash.</source>
         <translation>--without-backup wird nur mit --flash verwendet.</translation>
+    </message>
+    <message>
+        <source>With --prune-backups 0: remove every settings backup, the backup files as well.</source>
+        <translation>Mit --prune-backups 0: jede Einstellungssicherung entfernen, auch die Sicherungsdateien.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 are two commands: give one at a time.</source>
+        <translation>%1 und %2 sind zwei Befehle: geben Sie einen nach dem anderen an.</translation>
+    </message>
+    <message>
+        <source>--prune-backups 0 removes every settings backup: add --all to mean it.</source>
+        <translation>--prune-backups 0 entfernt jede Einstellungssicherung: geben Sie --all dazu, wenn Sie das wollen.</translation>
+    </message>
+    <message>
+        <source>--all is used only with --prune-backups 0.</source>
+        <translation>--all wird nur mit --prune-backups 0 verwendet.</translation>
+    </message>
+    <message>
+        <source>--json is used only with --flash, --settings, --motor, --list-ports, --history, --backups, --restore-backup or --diff-settings.</source>
+        <translation>--json wird nur mit --flash, --settings, --motor, --list-ports, --history, --backups, --restore-backup oder --diff-settings verwendet.</translation>
+    </message>
+    <message>
+        <source>--capture is used only with the window, --flash, --settings, --motor, --restore-backup or --diff-settings: the other commands talk to no controller.</source>
+        <translation>--capture wird nur mit dem Fenster, --flash, --settings, --motor, --restore-backup oder --diff-settings verwendet: die anderen Befehle sprechen mit keinem Regler.</translation>
     </message>
 </context>
 <context>
@@ -756,6 +780,10 @@
         <source>Support bundle written to %1.</source>
         <translation>Support-Paket nach %1 geschrieben.</translation>
     </message>
+    <message>
+        <source>The port %1 named with --port does not exist.</source>
+        <translation>Der mit --port genannte Port %1 existiert nicht.</translation>
+    </message>
 </context>
 <context>
     <name>EscSettingsPage</name>
@@ -1104,6 +1132,10 @@
         <source>%1 is not a regular file.</source>
         <translation>%1 ist keine gewöhnliche Datei.</translation>
     </message>
+    <message>
+        <source>%1 is a link that leads round in a loop.</source>
+        <translation>%1 ist ein Link, der im Kreis führt.</translation>
+    </message>
 </context>
 <context>
     <name>FirmwarePage</name>
@@ -1197,6 +1229,38 @@
     <message>
         <source>%1 The firmware was not updated; nothing was sent to the controller. Make room for the backup, or give --without-backup to update without one.</source>
         <translation>%1 Die Firmware wurde nicht aktualisiert; nichts wurde an den Regler gesendet. Schaffen Sie Platz für die Sicherung, oder geben Sie --without-backup an, um ohne Sicherung zu aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Controller %1 runs firmware %2</source>
+        <translation>Regler %1 läuft mit Firmware %2</translation>
+    </message>
+    <message>
+        <source>The controller did not start after the update.</source>
+        <translation>Der Regler ist nach dem Update nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>The port could not be opened: %1</source>
+        <translation>Der Port konnte nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>The port was not found.</source>
+        <translation>Der Port wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>No serial port was found.</source>
+        <translation>Es wurde kein serieller Port gefunden.</translation>
+    </message>
+    <message>
+        <source>Firmware written; waiting for the controller to start it</source>
+        <translation>Firmware geschrieben; warte, bis der Regler sie startet</translation>
+    </message>
+    <message>
+        <source>Looking for a controller on the serial ports (up to %1 s).</source>
+        <translation>Suche einen Regler an den seriellen Ports (bis zu %1 s).</translation>
+    </message>
+    <message>
+        <source>Looking for the controller on %1 (up to %2 s).</source>
+        <translation>Suche den Regler an %1 (bis zu %2 s).</translation>
     </message>
 </context>
 <context>
@@ -2508,6 +2572,10 @@ bei, melden Sie sich dann ab und wieder an.</translation>
         <source>The settings backup %1 cannot be restored: %2.</source>
         <translation>Die Einstellungssicherung %1 kann nicht wiederhergestellt werden: %2.</translation>
     </message>
+    <message>
+        <source>The settings backup %1 is neither a backup number nor a file that exists (see --backups).</source>
+        <translation>Die Einstellungssicherung %1 ist weder eine Sicherungsnummer noch eine vorhandene Datei (siehe --backups).</translation>
+    </message>
 </context>
 <context>
     <name>ProductionRecording</name>
@@ -2598,20 +2666,48 @@ bei, melden Sie sich dann ab und wieder an.</translation>
         <source>Controller %1, results recorded: %2</source>
         <translation>Regler %1, festgehaltene Ergebnisse: %2</translation>
     </message>
+    <message>
+        <source>The results database cannot be reached (%1): only the runs waiting in this station&apos;s outbox are shown.</source>
+        <translation>Die Ergebnisdatenbank ist nicht erreichbar (%1): nur die Läufe, die im Postausgang dieser Station warten, werden gezeigt.</translation>
+    </message>
 </context>
 <context>
     <name>ResultsLocation</name>
     <message>
-        <source>The results database %1 is not a URL postgresql://USER[:PASSWORD]@HOST[:PORT]/DB.</source>
-        <translation>Die Ergebnisdatenbank %1 ist keine URL postgresql://BENUTZER[:PASSWORT]@HOST[:PORT]/DB.</translation>
+        <source>it does not begin with postgresql://</source>
+        <translation>sie beginnt nicht mit postgresql://</translation>
     </message>
     <message>
-        <source>The results database %1 needs a user, a host and a database: postgresql://USER[:PASSWORD]@HOST[:PORT]/DB.</source>
-        <translation>Die Ergebnisdatenbank %1 braucht einen Benutzer, einen Host und eine Datenbank: postgresql://BENUTZER[:PASSWORT]@HOST[:PORT]/DB.</translation>
+        <source>it names no user (USER@ before the host)</source>
+        <translation>sie nennt keinen Benutzer (BENUTZER@ vor dem Host)</translation>
     </message>
     <message>
-        <source>The results database %1 takes no options after the database name.</source>
-        <translation>Die Ergebnisdatenbank %1 nimmt nach dem Datenbanknamen keine Optionen an.</translation>
+        <source>the user name or the password holds an @, /, ? or # as it is: write them as %40, %2F, %3F and %23</source>
+        <translation>der Benutzername oder das Passwort enthält ein @, /, ? oder # unverändert: schreiben Sie sie als %40, %2F, %3F und %23</translation>
+    </message>
+    <message>
+        <source>it names no host, or no database after the host (HOST/DB)</source>
+        <translation>sie nennt keinen Host oder keine Datenbank nach dem Host (HOST/DB)</translation>
+    </message>
+    <message>
+        <source>the port after the host is not a number from 1 to 65535</source>
+        <translation>der Port nach dem Host ist keine Zahl von 1 bis 65535</translation>
+    </message>
+    <message>
+        <source>the user name, the password or the host holds a character a URL does not allow there: write it percent-encoded (%XX)</source>
+        <translation>der Benutzername, das Passwort oder der Host enthält ein Zeichen, das eine URL dort nicht erlaubt: schreiben Sie es prozentkodiert (%XX)</translation>
+    </message>
+    <message>
+        <source>it takes no options after the database name</source>
+        <translation>sie nimmt nach dem Datenbanknamen keine Optionen an</translation>
+    </message>
+    <message>
+        <source>it names no database, or more than one (one name after the host: HOST/DB)</source>
+        <translation>sie nennt keine Datenbank oder mehr als eine (ein Name nach dem Host: HOST/DB)</translation>
+    </message>
+    <message>
+        <source>The results database URL (--results-db) is not postgresql://USER[:PASSWORD]@HOST[:PORT]/DB: %1.</source>
+        <translation>Die URL der Ergebnisdatenbank (--results-db) ist nicht postgresql://BENUTZER[:PASSWORT]@HOST[:PORT]/DB: %1.</translation>
     </message>
 </context>
 <context>
@@ -2666,6 +2762,26 @@ bei, melden Sie sich dann ab und wieder an.</translation>
     <message>
         <source>The run %1 is not stored.</source>
         <translation>Der Lauf %1 ist nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The results database %1 is locked by another program: waiting up to %2 s for it.</source>
+        <translation>Die Ergebnisdatenbank %1 ist von einem anderen Programm gesperrt: warte bis zu %2 s darauf.</translation>
+    </message>
+    <message>
+        <source>the table %1 is missing</source>
+        <translation>die Tabelle %1 fehlt</translation>
+    </message>
+    <message>
+        <source>the table %1 has no column %2</source>
+        <translation>die Tabelle %1 hat keine Spalte %2</translation>
+    </message>
+    <message>
+        <source>the keys of the table %1 cannot be read</source>
+        <translation>die Schlüssel der Tabelle %1 können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the table %1 has no unique key on %2</source>
+        <translation>die Tabelle %1 hat keinen eindeutigen Schlüssel auf %2</translation>
     </message>
 </context>
 <context>

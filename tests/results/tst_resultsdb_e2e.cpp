@@ -4,6 +4,9 @@
 #include "tests/firmware/firmwareimages.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -204,6 +207,9 @@ private slots:
         out += process.readAllStandardOutput();
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), ResultsRecorder::EXIT_RESULTS_WAITING);
+        // The server's own notices are not the program's words: they stay off the terminal.
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(!err.contains("terminating connection") && !err.contains("FATAL"), err.constData());
         const QList<QJsonObject> lines = jsonLines(out);
         QVERIFY2(!lines.isEmpty(), out.constData());
         const QJsonObject summary = lines.last();
@@ -301,6 +307,9 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value(QStringLiteral("serial")).toString(), QStringLiteral("7301"));
         QCOMPARE(rows.first().value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+        // As the production line records it: the port, and the firmware the new image reports.
+        QCOMPARE(rows.first().value(QStringLiteral("port")).toString(), sim.linkPath());
+        QVERIFY2(!rows.first().value(QStringLiteral("firmware_after")).toString().isEmpty(), flash.out.constData());
         QCOMPARE(lines.last().value(QStringLiteral("event")).toString(), QStringLiteral("summary"));
         QCOMPARE(lines.last().value(QStringLiteral("results")).toString(), QStringLiteral("outbox"));
         QCOMPARE(lines.last().value(QStringLiteral("exit_status")).toInt(), ResultsRecorder::EXIT_RESULTS_WAITING);
@@ -323,6 +332,157 @@ private slots:
         QCOMPARE(entries.first().value(QStringLiteral("outbox")).toBool(), false);
         QCOMPARE(entries.first().value(QStringLiteral("firmware_before")).toString(), QStringLiteral("1.2.3"));
         QCOMPARE(entries.first().value(QStringLiteral("port")).toString(), sim.linkPath());
+        QCOMPARE(entries.first().value(QStringLiteral("firmware_after")).toString(),
+                 rows.first().value(QStringLiteral("firmware_after")).toString());
+    }
+
+    // A named port that is not there: said at once what is awaited, and at the end why
+    // nothing was found, as the production line says it.
+    void flashSaysWhatItWaitsFor()
+    {
+        const QString absent = m_dir.filePath(QStringLiteral("ttyABSENT"));
+        QProcess process;
+        process.start(program(), {"--flash", m_image, "--port", absent, "--data-dir", dataDir(QStringLiteral("absent"))});
+        QVERIFY(process.waitForStarted());
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains(absent.toUtf8()) && process.state() == QProcess::Running && !clock.hasExpired(10000)) {
+            process.waitForReadyRead(200);
+            out += process.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("Looking for the controller on " + absent.toUtf8()), out.constData());
+        QCOMPARE(process.state(), QProcess::Running); // said while it still waits
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.contains("The port was not found."), err.constData());
+    }
+
+    // A password in the URL never appears anywhere: not on stderr or stdout, not in the JSON
+    // lines, the CSV report, the device logs or any file of the data directory; a refused
+    // URL names what is wrong with it.
+    void passwordNeverShown_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("flashStatus");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused: unencoded @ and /") << "postgresql://kordo:s3cr@t/pw@127.0.0.1:54341/line" << 1
+                                                    << "the password holds an @, /, ? or #";
+        QTest::newRow("refused: port") << "postgresql://kordo:s3cr3t@127.0.0.1:99999/line" << 1
+                                       << "not a number from 1 to 65535";
+        QTest::newRow("accepted, server away") << "postgresql://kordo:s3cr%40t%2Fpw@127.0.0.1:1/line"
+                                               << ResultsRecorder::EXIT_RESULTS_WAITING << "wait in the outbox";
+        QTest::newRow("accepted, server up") << "postgresql://kordo:s3cr%40t%2Fpw@127.0.0.1:%1/line" << 0
+                                             << "are recorded in";
+    }
+
+    void passwordNeverShown()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, flashStatus);
+        QFETCH(QString, said);
+        PostgresServer pg;
+        if (url.contains(QLatin1String("%1"))) {
+            if (!pg.isAvailable())
+                QSKIP(qPrintable(pg.problem()));
+            QVERIFY2(pg.start() && pg.createDatabase(QStringLiteral("line")), qPrintable(pg.problem()));
+            url = url.arg(pg.port());
+        }
+        SimProcess sim({"--serial", "7501"});
+        QVERIFY(sim.isReady());
+        static int runs = 0;
+        const QString data = dataDir(QStringLiteral("password-%1").arg(++runs));
+        const QString report = data + QStringLiteral("-report.csv");
+        QByteArray everything;
+        const Run flash = runProgram({"--flash", m_image, "--port", sim.adapterPortSpec(), "--report", report, "--json",
+                                      "--results-db", url, "--data-dir", data});
+        QVERIFY2(flash.code == flashStatus, (flash.out + flash.err).constData());
+        QVERIFY2((flash.out + flash.err).contains(said.toUtf8()), (flash.out + flash.err).constData());
+        QVERIFY(!jsonLines(flash.out).isEmpty());
+        everything += flash.out + flash.err;
+        for (const QStringList &command : {QStringList {"--history", "7501"}, QStringList {"--history", "7501", "--json"},
+                                           QStringList {"--sync-results"}}) {
+            const Run run = runProgram(command + QStringList {"--results-db", url, "--data-dir", data});
+            everything += run.out + run.err;
+        }
+        QFile csv(report);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        everything += csv.readAll();
+        // Every file the runs left in the data directory: device logs, databases, outbox.
+        QDirIterator files(data, QDir::Files, QDirIterator::Subdirectories);
+        int read = 0;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            everything += file.readAll();
+            ++read;
+        }
+        QVERIFY(read > 0 || flashStatus == 1); // a refused URL: nothing was recorded
+        QVERIFY2(!everything.contains("s3cr"), everything.constData());
+    }
+
+    // The server away: --history still lists what waits in this station's outbox, says that
+    // the database could not be reached, and ends with 1.
+    void historyWhileTheServerIsAway()
+    {
+        SimProcess sim({"--serial", "7601"});
+        QVERIFY(sim.isReady());
+        const QString data = dataDir(QStringLiteral("away"));
+        const QString url = QStringLiteral("postgresql://kordo@127.0.0.1:1/none");
+        const Run flash = runProgram({"--flash", m_image, "--results-db", url, "--data-dir", data, "--port",
+                                      sim.linkPath()});
+        QCOMPARE(flash.code, ResultsRecorder::EXIT_RESULTS_WAITING);
+        const Run text = runProgram({"--history", "7601", "--results-db", url, "--data-dir", data});
+        QCOMPARE(text.code, 1);
+        QVERIFY2(text.err.contains("cannot be reached"), text.err.constData());
+        QVERIFY2(text.out.contains("ok, waiting in the outbox"), text.out.constData());
+        const Run json = runProgram({"--history", "7601", "--json", "--results-db", url, "--data-dir", data});
+        QCOMPARE(json.code, 1);
+        const QList<QJsonObject> lines = jsonLines(json.out);
+        QCOMPARE(events(lines, QStringLiteral("error")).size(), 1);
+        const QList<QJsonObject> waiting = events(lines, QStringLiteral("history"));
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.first().value(QStringLiteral("outbox")).toBool(), true);
+    }
+
+    // A damaged outbox stops a run on a PostgreSQL database before the controller is touched,
+    // as it does on the data directory's own: its results would be lost after the run.
+    void damagedOutboxStopsTheRunFirst_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("PostgreSQL") << "postgresql://kordo@127.0.0.1:1/none";
+        QTest::newRow("data directory") << QString();
+    }
+
+    void damagedOutboxStopsTheRunFirst()
+    {
+        QFETCH(QString, url);
+        SimProcess sim({"--serial", "7701"});
+        QVERIFY(sim.isReady());
+        const QString data = dataDir(QStringLiteral("damaged-outbox-%1").arg(url.isEmpty()));
+        const QString outbox = QDir(data).filePath(QStringLiteral("Kordo_Db/results-outbox.sqlite"));
+        QVERIFY(QDir().mkpath(QFileInfo(outbox).path()));
+        {
+            ResultsStore store(ResultsLocation::sqlite(outbox));
+            QVERIFY2(store.open(), qPrintable(store.errorString()));
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+            db.setDatabaseName(outbox);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("ALTER TABLE results DROP COLUMN settings_fields")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+        QStringList arguments {"--flash", m_image, "--data-dir", data, "--port", sim.linkPath()};
+        if (!url.isEmpty())
+            arguments << "--results-db" << url;
+        const Run run = runProgram(arguments);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("has no column settings_fields"), run.err.constData());
+        QVERIFY2(!run.out.contains("Port opened"), run.out.constData());
     }
 
     // Neither the data directory's results database nor the outbox can be opened: the run

@@ -1,3 +1,5 @@
+#include "app/datadirectory.h"
+#include "cli/resultscommand.h"
 #include "results/resultsrecorder.h"
 #include "results/resultsstore.h"
 
@@ -6,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
 
 // The results store on SQLite: the schema made from nothing, each result written once
@@ -240,6 +243,31 @@ private slots:
         QVERIFY(outcome.message.contains(QLatin1String("could not be recorded")));
     }
 
+    // Text from a shared database reaches the terminal with its control characters escaped.
+    void historyShowsControlCharactersEscaped()
+    {
+        const QString data = m_dir.filePath(QStringLiteral("escapes"));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Kordo_Db")));
+        const QDateTime t0 = QDateTime::currentDateTimeUtc();
+        ResultRecord forged = result(QStringLiteral("/dev/ttyUSB0\r"), QStringLiteral("4711"), false, t0);
+        forged.reason = QStringLiteral("\x1b[2J\x1b]0;owned\x07 cleared");
+        forged.firmwareBefore = QStringLiteral("1.2\n3");
+        {
+            ResultsStore store(ResultsLocation::sqlite(data + QStringLiteral("/Kordo_Db/results.sqlite")));
+            QVERIFY2(store.record(run(QStringLiteral("forged"), t0), {forged}), qPrintable(store.errorString()));
+        }
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        QCOMPARE(ResultsCommand(DataDirectory::resolve(data), QString(), o, e).history(QStringLiteral("4711"), false), 0);
+        o.flush();
+        for (const QChar c : qAsConst(out))
+            QVERIFY2(c == QLatin1Char('\n') || c.unicode() >= 0x20, qPrintable(out.toUtf8().toHex()));
+        QVERIFY2(out.contains(QLatin1String("\\x1b[2J\\x1b]0;owned\\x07 cleared")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("1.2\\n3")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("/dev/ttyUSB0\\r")), qPrintable(out));
+    }
+
+    // A URL the program refuses names what is wrong with it, and never repeats a password.
     void urls_data()
     {
         QTest::addColumn<QString>("url");
@@ -249,32 +277,53 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("cause"); // part of the refusal
         QTest::newRow("full") << "postgresql://kordo:s%40cret@db.example:6543/line" << true << "db.example" << 6543
-                              << "kordo" << "s@cret" << "line";
+                              << "kordo" << "s@cret" << "line" << QString();
         QTest::newRow("no password, default port") << "postgres://kordo@10.0.0.5/results" << true << "10.0.0.5" << 5432
-                                                   << "kordo" << "" << "results";
-        QTest::newRow("no user") << "postgresql://db/line" << false << "" << 0 << "" << "" << "";
-        QTest::newRow("no database") << "postgresql://u@db/" << false << "" << 0 << "" << "" << "";
-        QTest::newRow("other scheme") << "mysql://u@db/line" << false << "" << 0 << "" << "" << "";
-        QTest::newRow("file") << "/tmp/results.sqlite" << false << "" << 0 << "" << "" << "";
-        QTest::newRow("options") << "postgresql://u@db/line?sslmode=disable" << false << "" << 0 << "" << "" << "";
+                                                   << "kordo" << "" << "results" << QString();
+        QTest::newRow("no user") << "postgresql://db/line" << false << "" << 0 << "" << "" << "" << "names no user";
+        QTest::newRow("no database") << "postgresql://u@db/" << false << "" << 0 << "" << "" << "" << "names no database";
+        QTest::newRow("other scheme") << "mysql://u@db/line" << false << "" << 0 << "" << "" << ""
+                                      << "does not begin with postgresql://";
+        QTest::newRow("file") << "/tmp/results.sqlite" << false << "" << 0 << "" << "" << ""
+                              << "does not begin with postgresql://";
+        QTest::newRow("options") << "postgresql://u@db/line?sslmode=disable" << false << "" << 0 << "" << "" << ""
+                                 << "takes no options";
+        QTest::newRow("password with @ and /") << "postgresql://kordo:s3cr@t/pw@127.0.0.1:54341/line" << false << "" << 0
+                                               << "" << "s3cr@t/pw" << "" << "holds an @, /, ? or #";
+        QTest::newRow("password with #") << "postgresql://kordo:s3c#ret@db/line" << false << "" << 0 << "" << "s3c#ret"
+                                         << "" << "holds an @, /, ? or #";
+        QTest::newRow("port out of range") << "postgresql://kordo:s3cret@db:70000/line" << false << "" << 0 << ""
+                                           << "s3cret" << "" << "not a number from 1 to 65535";
+        QTest::newRow("port a word") << "postgresql://kordo:s3cret@db:five/line" << false << "" << 0 << "" << "s3cret"
+                                     << "" << "not a number from 1 to 65535";
+        QTest::newRow("no host") << "postgresql://kordo:s3cret@/line" << false << "" << 0 << "" << "s3cret" << ""
+                                 << "names no host";
+        QTest::newRow("space in the host") << "postgresql://kordo:s3cret@d b/line" << false << "" << 0 << "" << "s3cret"
+                                           << "" << "percent-encoded";
     }
 
     void urls()
     {
         QFETCH(QString, url);
         QFETCH(bool, valid);
+        QFETCH(QString, password);
+        QFETCH(QString, cause);
         ResultsLocation location;
         QString error;
         QCOMPARE(ResultsLocation::parse(url, &location, &error), valid);
         QCOMPARE(error.isEmpty(), valid);
-        if (!valid)
+        if (!valid) {
+            QVERIFY2(error.contains(cause), qPrintable(error));
+            QVERIFY2(!error.contains(QLatin1String("s3c")), qPrintable(error));
             return;
+        }
         QCOMPARE(location.kind, ResultsLocation::Kind::PostgreSql);
         QTEST(location.host, "host");
         QTEST(location.port, "port");
         QTEST(location.user, "user");
-        QTEST(location.password, "password");
+        QCOMPARE(location.password, password);
         QTEST(location.database, "database");
         QVERIFY(!location.displayName().contains(QLatin1String("s@cret")));
     }
